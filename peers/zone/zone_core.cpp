@@ -220,9 +220,9 @@ std::string ZonePeer::Impl::recordName(const std::vector<u8>& r) {
   return s;
 }
 
-void ZonePeer::Impl::keepRequest(const Session& s, const u8* p, unsigned size) {
+void ZonePeer::Impl::keepRequest(int session, const u8* p, unsigned size) {
   std::lock_guard lk(statsMu);
-  requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
+  requestLog.push_back({session, subId(p), std::vector<u8>(p, p + size)});
   if (requestLog.size() > kZoneRequestsKept) requestLog.pop_front();
 }
 
@@ -234,12 +234,14 @@ void ZonePeer::Impl::request(Session& s, const u8* p, unsigned size, bool plain,
   const std::string name = id < GP_CLI_COMMAND_END ? zoneClientCommandName(id) : "command " + std::to_string(id);
   Request r{s, p, size, id, plain, head, [&](const std::string& more) { note(s, "<- " + name + more); }};
   const Handler& h = requests_[id];
+  // A request is kept once it is answered, so that whoever sees it in requests() also finds its
+  // transcript line; under the session it came in on (a log-in's: the one it opened).
   if (id == GP_CLI_COMMAND_LOGIN) {
     if (h.fn) h.fn(r);
-    keepRequest(s, p, size);  // with the session the log-in opened
+    keepRequest(s.stats.number, p, size);
     return;
   }
-  keepRequest(s, p, size);
+  const int session = s.stats.number;
   if (!h.fn) {
     r.line(" (" + std::to_string(id) + ", " + std::to_string(size) + " bytes)");
   } else if (size < h.need) {
@@ -247,6 +249,7 @@ void ZonePeer::Impl::request(Session& s, const u8* p, unsigned size, bool plain,
   } else {
     h.fn(r);
   }
+  keepRequest(session, p, size);
   if (id < GP_CLI_COMMAND_END) {
     s.firing.assign(p, p + size);
     fireOn(s, id);

@@ -271,7 +271,7 @@ struct ZonePeer::Impl {
   void heldGameState(Session& s, std::vector<u8>& r);
   // A record as the transcript names it: its command, size and the field that tells it apart.
   static std::string recordName(const std::vector<u8>& r);
-  void keepRequest(const Session& s, const u8* p, unsigned size);
+  void keepRequest(int session, const u8* p, unsigned size);
 
   // ---- the client's requests and the scenario's triggers ---------------------------------
 
