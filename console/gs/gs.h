@@ -102,6 +102,10 @@ class Gs {
   // TZVM_GS_THREADS, else one per processor this process may run on.
   static int defaultThreads();
   static void setDefaultThreads(int n);  // < 0: back to the automatic count
+  // Whether the drawing threads of a Gs made after it stay awake a while when out of work,
+  // giving their processors up meanwhile, before they sleep: 1 yes, 0 no (a few microseconds
+  // only), < 0 back to the automatic choice (yes on a machine of four processors or more).
+  static void setPatientThreads(int patient);
   static constexpr int kMaxThreads = 64;
 
   void writeRegister(u8 address, u64 value);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,7 @@ constexpr u32 kSnapshotTexels = 1024;
 constexpr u32 kSnapshots = 256;  // such copies queued at most
 
 std::atomic<int> g_defaultThreads{-1};
+std::atomic<int> g_patientThreads{-1};
 
 int processors() {
   cpu_set_t set;
@@ -66,11 +68,25 @@ int processors() {
 // Spins a short while for a condition before the caller sleeps on it: a few microseconds,
 // so that idle threads do not take the processor from the game's thread.
 constexpr int kSpins = 500;
+// On a machine of more processors a thread stays awake longer before it sleeps, giving its
+// processor up meanwhile to whatever else would run there: waking a sleeping thread can cost
+// tens of microseconds on a virtual machine, which at every strip of a pass adds up to more
+// than the drawing. A frame's hand-overs come closer together than this.
+constexpr int kPatientProcessors = 4;
+constexpr auto kPatience = std::chrono::microseconds(500);
 template <class F>
-bool spinFor(F ready) {
-  for (int i = 0; i < kSpins; ++i) {
+bool spinFor(F ready, bool patient, int spins = kSpins) {
+  for (int i = 0; i < spins; ++i) {
     if (ready()) return true;
     _mm_pause();
+  }
+  if (patient) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      sched_yield();
+    }
+    return true;
   }
   return ready();
 }
@@ -90,6 +106,8 @@ int Gs::defaultThreads() {
 }
 
 void Gs::setDefaultThreads(int n) { g_defaultThreads.store(n < 0 ? -1 : std::min(n, kMaxThreads)); }
+
+void Gs::setPatientThreads(int patient) { g_patientThreads.store(patient < 0 ? -1 : patient != 0); }
 
 struct Gs::Pool {
   struct Item {
@@ -140,6 +158,7 @@ struct Gs::Pool {
 
   explicit Pool(int n)
       : count(n),
+        patient(g_patientThreads.load() >= 0 ? g_patientThreads.load() == 1 : processors() >= kPatientProcessors),
         items(new Item[kItems]),
         setups(new DrawSetup[kSetups]),
         decodes(new DecodeJob[kDecodes]),
@@ -227,7 +246,7 @@ struct Gs::Pool {
   // after drawing those whose lock is free and spinning a short while. A share waits only
   // for items before the one it is at, so the least advanced one can always go on.
   bool drawnEverywhere(int index, u64 n, raster::Span& span) {
-    for (int round = 0; round < kSpins / 8; ++round) {
+    const auto round = [&] {
       bool finished = true;
       for (int i = 0; i < count; ++i) {
         if (i == index) continue;
@@ -239,10 +258,9 @@ struct Gs::Pool {
         }
         finished = finished && w.done.load(std::memory_order_acquire) >= n;
       }
-      if (finished) return true;
-      _mm_pause();
-    }
-    return false;
+      return finished;
+    };
+    return spinFor(round, patient, kSpins / 8);
   }
 
   // Waits until the queue is drawn, and forgets what it wrote and read.
@@ -352,7 +370,7 @@ struct Gs::Pool {
       const u64 pos = me.done.load(std::memory_order_acquire);
       if (published.load(std::memory_order_acquire) == pos) {
         const auto more = [&] { return published.load(std::memory_order_acquire) != me.done.load(std::memory_order_acquire) || stop.load(); };
-        if (!spinFor(more)) {
+        if (!spinFor(more, patient)) {
           // Marked as sleeping before looking again, so that what is published meanwhile
           // either is seen here or wakes it.
           const u64 bit = u64{1} << index;
@@ -373,7 +391,7 @@ struct Gs::Pool {
       // decode), a short spin for the lock, then a sleep on it: yielding in a loop instead
       // took the processor from the game's thread on a machine of few processors.
       std::unique_lock held(me.lock, std::try_to_lock);
-      if (!held && !spinFor([&] { return held.try_lock(); })) held.lock();
+      if (!held && !spinFor([&] { return held.try_lock(); }, patient)) held.lock();
       const u64 blocked = drawShare(index, *me.span);
       held.unlock();
       if (blocked) {
@@ -389,6 +407,7 @@ struct Gs::Pool {
 
   // Set once, read by every thread.
   const int count;
+  const bool patient;  // waits stay awake longer (spinFor)
   std::unique_ptr<Item[]> items;
   std::unique_ptr<DrawSetup[]> setups;
   std::unique_ptr<DecodeJob[]> decodes;

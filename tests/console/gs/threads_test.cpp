@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tests/console/gs/gs_test_util.h"
@@ -229,21 +230,28 @@ std::vector<u64> replay(Gs& gs, const std::vector<Op>& ops) {
   return read;
 }
 
+// At every thread count, with threads that sleep as soon as they are out of work and with
+// threads that stay awake a while (each machine has one of the two by default).
 TEST(GsThreads, RandomStreamsDrawTheSameMemoryAtAnyThreadCount) {
   for (u32 seed : {1u, 2u, 3u}) {
     const std::vector<Op> ops = StreamMaker(seed).make(120);
     Gs one(0);
     const std::vector<u64> expectedRead = replay(one, ops);
     const u8* expected = one.memory().bytes();
-    for (int threads : {1, 2, 3, 8}) {
-      Gs many(threads);
-      EXPECT_TRUE(replay(many, ops) == expectedRead) << "seed " << seed << ", " << threads << " threads: the words read back";
-      const u8* got = many.memory().bytes();
-      std::size_t first = 0;
-      while (first < LocalMemory::kBytes && got[first] == expected[first]) ++first;
-      EXPECT_EQ(first, LocalMemory::kBytes) << "seed " << seed << ", " << threads << " threads: first difference at byte " << first;
-      EXPECT_EQ(many.work(), one.work());
-    }
+    for (int patient : {0, 1})
+      for (int threads : {1, 2, 3, 8}) {
+        Gs::setPatientThreads(patient);
+        Gs many(threads);
+        Gs::setPatientThreads(-1);  // as no other test sets it
+        const std::string what = "seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads" +
+                                 (patient ? " staying awake" : "");
+        EXPECT_TRUE(replay(many, ops) == expectedRead) << what << ": the words read back";
+        const u8* got = many.memory().bytes();
+        std::size_t first = 0;
+        while (first < LocalMemory::kBytes && got[first] == expected[first]) ++first;
+        EXPECT_EQ(first, LocalMemory::kBytes) << what << ": first difference at byte " << first;
+        EXPECT_EQ(many.work(), one.work());
+      }
   }
 }
 
