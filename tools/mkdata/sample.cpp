@@ -425,7 +425,7 @@ datapack::YshFile cursorShapes() {
 }
 
 void add(datapack::ResourceImage& img, const datapack::MtxTexture& t) {
-  img.chunk(kTypeMtx, resName(t.name.c_str()), datapack::mtxChunk(t));
+  img.chunk(kTypeMtx, resName(t.name.c_str()), textureChunk(t));
 }
 void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& f) {
   img.chunk(kTypeYsh, resName(id), datapack::yshChunk(f));
@@ -677,11 +677,22 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   return files;
 }
 
+Bytes textureChunk(const datapack::MtxTexture& t) {
+  Bytes b = datapack::mtxChunk(t);
+  if (b.empty())
+    throw SampleFault("the sample texture \"" + t.name + "\" is not one the texture format holds (" +
+                      std::to_string(t.width) + " x " + std::to_string(t.height) + ", bitmap mode " +
+                      std::to_string(t.bitmap_mode) + ", CLUT mode " + std::to_string(t.clut_mode) + ")");
+  return b;
+}
+
+namespace {
+
 // The slides go in last, under the numbers the game's files leave free; file 27, the battle
 // schedules, gets its slide's picture first. The other taken numbers keep the game's file as
 // it is: the window frame (14) is found by its first shape table, the demos (23-26) are the
 // lobby's, the spell help records (11) no resource file.
-std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
+std::map<int, Bytes> gameFilesOf(const Options& o, std::string* error) {
   std::map<int, Bytes> files = gameFileSet(o, error).take();
   for (int i = 0; i < 38; ++i) {
     const int n = kSlideFiles[i];
@@ -695,7 +706,32 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   return files;
 }
 
+std::map<std::string, Bytes> installationOf(const Options& o, std::string* error);
+
+// What `make` returns, or nothing with the fault in `error`.
+template <class F>
+auto reportingFaults(F make, std::string* error) -> decltype(make()) {
+  try {
+    return make();
+  } catch (const SampleFault& e) {
+    if (error) *error = e.what();
+    return {};
+  }
+}
+
+}  // namespace
+
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
+  return reportingFaults([&] { return gameFilesOf(o, error); }, error);
+}
+
 std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
+  return reportingFaults([&] { return installationOf(o, error); }, error);
+}
+
+namespace {
+
+std::map<std::string, Bytes> installationOf(const Options& o, std::string* error) {
   std::string why;
   std::map<int, Bytes> files = gameFiles(o, &why);
   if (!why.empty()) {
@@ -793,6 +829,8 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   addSampleMacroFiles(out);
   return out;
 }
+
+}  // namespace
 
 bool writeInstallation(const fs::path& root, const Options& o, std::string* error) {
   auto fail = [&](const std::string& m) {

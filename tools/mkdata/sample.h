@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/datapack/datapack.h"
+#include "tools/datapack/mtx.h"
 
 namespace datapack {
 struct MtxTexture;
@@ -400,6 +402,15 @@ struct Options {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A description of the sample's own that its format refuses: a fault of this tool, thrown
+// where the file is made and reported by gameFiles and installation as their error.
+struct SampleFault : std::logic_error {
+  using std::logic_error::logic_error;
+};
+// A sample texture's chunk payload (datapack::mtxChunk); throws SampleFault naming the
+// texture where mtxChunk refuses it, rather than leaving the chunk empty.
+Bytes textureChunk(const datapack::MtxTexture& t);
+
 // The installer's source (tools/mkdata/sample_installer.cpp; docs/sample-installation.md):
 // the first set is the game files by number with the tables every medium has, the second a
 // few files of its own; the platform's partition kPlatformPartition, which the platform
@@ -565,13 +576,13 @@ void addOwnCharacterFiles(GameFileSet& files);
 void addOwnPartFiles(GameFileSet& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
-// out and says why in `error`.
+// out and says why in `error`; a SampleFault leaves every file out and says why.
 std::map<int, Bytes> gameFiles(const Options& o = {}, std::string* error = nullptr);
 // The same with what each file is and the numbers put twice.
 GameFileSet gameFileSet(const Options& o = {}, std::string* error = nullptr);
 
 // Every file of the installation: path relative to the console root ('/'-separated) and
-// its bytes; empty with a message in `error` when a file cannot be made.
+// its bytes; empty with a message in `error` when a file cannot be made (a SampleFault too).
 std::map<std::string, Bytes> installation(const Options& o = {}, std::string* error = nullptr);
 
 // Writes the installation below root (created when missing), overwriting its files;

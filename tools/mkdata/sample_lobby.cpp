@@ -481,7 +481,7 @@ Bytes titleDemoFile(Tint tint = {}) {
   idle.slotTag(kIdlePosV_W, kVelocity).tag(kIdleKeyFrameCorrect).slotTag(kIdleCorrectKeyRgbA, kAlphaKey);
   ResourceImage img;
   img.dir(resName("tdem"));
-  img.chunk(kTypeMtx, resName("tdgl"), mtxChunk(glowTexture(tint.r, tint.g, tint.b)));
+  img.chunk(kTypeMtx, resName("tdgl"), textureChunk(glowTexture(tint.r, tint.g, tint.b)));
   img.chunk(kTypeAnm, resName("tdgl"), anmChunk(glowSprite()));
   img.chunk(fx::kTypeKeyFrame, resName("tdfd"), writeKeyFrame({{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}));
   img.chunk(fx::kTypeGenerater, resName("tdgn"),

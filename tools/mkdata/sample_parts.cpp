@@ -135,7 +135,7 @@ Bytes partFile(const char* name, const datapack::MtxTexture& tex, const char* os
                const datapack::CibFile* traits = nullptr) {
   datapack::ResourceImage img;
   img.dir(resName(name));
-  img.chunk(kMtx, resName(name), datapack::mtxChunk(tex));
+  img.chunk(kMtx, resName(name), textureChunk(tex));
   img.chunk(kOsm, resName(osm_id), datapack::osmChunk(osm));
   if (traits) img.chunk(kCib, resName(name), datapack::cibChunk(*traits));
   img.end();

@@ -63,7 +63,7 @@ datapack::YshCell artCell(int tex, int x, int y, int w, int h, int u, int v, int
 }
 
 void artAdd(datapack::ResourceImage& img, const datapack::MtxTexture& t) {
-  img.chunk(kArtMtx, datapack::resName(t.name.c_str()), datapack::mtxChunk(t));
+  img.chunk(kArtMtx, datapack::resName(t.name.c_str()), textureChunk(t));
 }
 void artAdd(datapack::ResourceImage& img, const char* id, const datapack::YshFile& f) {
   img.chunk(kArtYsh, datapack::resName(id), datapack::yshChunk(f));

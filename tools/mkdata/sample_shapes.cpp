@@ -639,7 +639,7 @@ std::vector<YshFile> sharedFiles() {
 }
 
 void add(datapack::ResourceImage& img, const MtxTexture& t) {
-  img.chunk(kTypeMtx, datapack::resName(t.name.c_str()), datapack::mtxChunk(t));
+  img.chunk(kTypeMtx, datapack::resName(t.name.c_str()), textureChunk(t));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> solid(const char* name, int w, int h, std::uint32_t rg
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (((x / 8) ^ (y / 8)) & 1) t.pixels[static_cast<std::size_t>(y * w + x)] = (rgba >> 1) & 0x7F7F7F7Fu;
-  return datapack::mtxChunk(t);
+  return textureChunk(t);
 }
 
 // The collision's coarse test takes a chip's group spheres as stored (a chip's matrix does not

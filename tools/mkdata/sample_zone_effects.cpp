@@ -128,7 +128,7 @@ std::vector<std::uint8_t> ringGenerator() {
 // The effect chunks, for the root directory.
 std::vector<std::uint8_t> zoneEffects() {
   ResourceImage img;
-  img.chunk(kTypeMtx, resName("spk0"), mtxChunk(sparkTexture()));
+  img.chunk(kTypeMtx, resName("spk0"), textureChunk(sparkTexture()));
   img.chunk(kTypeAnm, resName("spk0"), anmChunk(sparkSprite()));
   // Up from 0 to 0.5 (alpha 127, full) half way, back to 0 by the end.
   img.chunk(fx::kTypeKeyFrame, resName("fade"), writeKeyFrame({{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}));
