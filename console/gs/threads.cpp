@@ -109,6 +109,17 @@ void Gs::setDefaultThreads(int n) { g_defaultThreads.store(n < 0 ? -1 : std::min
 
 void Gs::setPatientThreads(int patient) { g_patientThreads.store(patient < 0 ? -1 : patient != 0); }
 
+namespace {
+
+// Whether a pool made now stays awake a while (spinFor): setPatientThreads' value, else the
+// machine's size.
+bool patientThreads() {
+  const int set = g_patientThreads.load();
+  return set >= 0 ? set == 1 : processors() >= kPatientProcessors;
+}
+
+}  // namespace
+
 struct Gs::Pool {
   struct Item {
     u32 setup;      // ~0: decode job `decode`
@@ -158,7 +169,7 @@ struct Gs::Pool {
 
   explicit Pool(int n)
       : count(n),
-        patient(g_patientThreads.load() >= 0 ? g_patientThreads.load() == 1 : processors() >= kPatientProcessors),
+        patient(patientThreads()),
         items(new Item[kItems]),
         setups(new DrawSetup[kSetups]),
         decodes(new DecodeJob[kDecodes]),
@@ -388,8 +399,9 @@ struct Gs::Pool {
         continue;
       }
       // When someone else is drawing this share (the caller, or a share waiting at a
-      // decode), a short spin for the lock, then a sleep on it: yielding in a loop instead
-      // took the processor from the game's thread on a machine of few processors.
+      // decode), a short spin for the lock (on four processors or more, a while awake after
+      // it: spinFor), then a sleep on it: yielding in a loop until it is free took the
+      // processor from the game's thread on a machine of few processors.
       std::unique_lock held(me.lock, std::try_to_lock);
       if (!held && !spinFor([&] { return held.try_lock(); }, patient)) held.lock();
       const u64 blocked = drawShare(index, *me.span);
