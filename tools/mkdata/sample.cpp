@@ -708,13 +708,15 @@ std::map<int, Bytes> gameFilesOf(const Options& o, std::string* error) {
 
 std::map<std::string, Bytes> installationOf(const Options& o, std::string* error);
 
-// What `make` returns, or nothing with the fault in `error`.
+// What `make` returns, or nothing with the fault in `error`; a caller that takes no error
+// gets the fault itself, not an empty set it would take for the sample.
 template <class F>
 auto reportingFaults(F make, std::string* error) -> decltype(make()) {
   try {
     return make();
   } catch (const SampleFault& e) {
-    if (error) *error = e.what();
+    if (!error) throw;
+    *error = e.what();
     return {};
   }
 }

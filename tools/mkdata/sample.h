@@ -576,13 +576,15 @@ void addOwnCharacterFiles(GameFileSet& files);
 void addOwnPartFiles(GameFileSet& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
-// out and says why in `error`; a SampleFault leaves every file out and says why.
+// out and says why in `error`; a SampleFault leaves every file out and says why (without
+// `error`, it is thrown on).
 std::map<int, Bytes> gameFiles(const Options& o = {}, std::string* error = nullptr);
 // The same with what each file is and the numbers put twice.
 GameFileSet gameFileSet(const Options& o = {}, std::string* error = nullptr);
 
 // Every file of the installation: path relative to the console root ('/'-separated) and
-// its bytes; empty with a message in `error` when a file cannot be made (a SampleFault too).
+// its bytes; empty with a message in `error` when a file cannot be made (a SampleFault too;
+// without `error`, it is thrown on).
 std::map<std::string, Bytes> installation(const Options& o = {}, std::string* error = nullptr);
 
 // Writes the installation below root (created when missing), overwriting its files;
